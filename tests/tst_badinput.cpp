@@ -379,6 +379,10 @@ void TestBadInput::storeLocations_data()
     QTest::newRow("password in the user part")
         << u"postgresql://mervana:Tajne7@host/mervana"_s << QByteArray()
         << pgpass.arg(u"postgresql://mervana:***@host/mervana"_s, u"password="_s) << secret;
+    // A short password hides nothing else of the location.
+    QTest::newRow("one-letter password") << u"postgresql://mervana:a@host/mervana"_s << QByteArray()
+                                         << pgpass.arg(u"postgresql://mervana:***@host/mervana"_s, u"password="_s)
+                                         << u":a@"_s;
     QTest::newRow("password, percent-encoded")
         << u"postgresql://mervana:Taj%6ene7@host/mervana"_s << QByteArray()
         << pgpass.arg(u"postgresql://mervana:***@host/mervana"_s, u"password="_s) << secret;
