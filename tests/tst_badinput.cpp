@@ -3,21 +3,27 @@
 // changed and no record half written.
 #include "FreshProgram.h"
 #include "app/Main.h"
-#include "widgets/MaskEdit.h"
-#include "widgets/Messages.h"
+#include "app/StartProgram.h"
 #include "core/ContractRules.h"
-#include "windows/register/Inventar.h"
-#include "windows/register/Osoby.h"
-#include "windows/register/Predlz.h"
 #include "core/Shop.h"
-#include "windows/register/Zmluvy.h"
+#include "store/EngineConfig.h"
+#include "store/Errors.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "store/Table.h"
 #include "store/Values.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/Messages.h"
+#include "windows/register/Inventar.h"
+#include "windows/register/Osoby.h"
+#include "windows/register/Predlz.h"
+#include "windows/register/Zmluvy.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
+#include <libpq-fe.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -220,6 +226,10 @@ private Q_SLOTS:
 
     void boxes_data();
     void boxes();
+    void storeLocations_data();
+    void storeLocations();
+    void serverDefinitions_data();
+    void serverDefinitions();
 };
 
 void TestBadInput::boxes_data()
@@ -228,17 +238,10 @@ void TestBadInput::boxes_data()
     QTest::addColumn<QString>("input");
 
     const QList<std::pair<const char*, QString>> inputs{
-        {"letters in a number", u"12ab"_s},
-        {"31 February", u"31.2.2027"_s},
-        {"day zero", u"00.00.0000"_s},
-        {"200 characters", Long},
-        {"quote", u"O'Neil"_s},
-        {"backslash", u"C:\\x"_s},
-        {"percent sign", u"50%"_s},
-        {"blanks around", u" 12 "_s},
-        {"decimal point", u"12.5"_s},
-        {"minus sign", u"-5"_s},
-        {"empty", QString()},
+        {"letters in a number", u"12ab"_s}, {"31 February", u"31.2.2027"_s}, {"day zero", u"00.00.0000"_s},
+        {"200 characters", Long},           {"quote", u"O'Neil"_s},          {"always true", u"' OR '1'='1"_s},
+        {"backslash", u"C:\\x"_s},          {"percent sign", u"50%"_s},      {"blanks around", u" 12 "_s},
+        {"decimal point", u"12.5"_s},       {"minus sign", u"-5"_s},         {"empty", QString()},
     };
     for (int b = 0; b < Boxes.size(); ++b)
         for (const auto& [what, text] : inputs)
@@ -349,6 +352,166 @@ void TestBadInput::boxes()
     w->Table1->first();
     w->Table1->next();
     QCOMPARE(contents(), expected);
+}
+
+// A store's location as a shop types it for mervana-admin: whatever is wrong with it, the message never
+// shows a password, and a password from anywhere but ~/.pgpass is refused before any connection is made.
+void TestBadInput::storeLocations_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QByteArray>("variable"); // set in the environment while the store opens
+    QTest::addColumn<QString>("message");     // how the refusal begins
+    QTest::addColumn<QString>("secret");      // never shown
+
+    const QString secret = u"Tajne7"_s;
+    const QString pgpass = u"The password of %1 belongs in ~/.pgpass, never in the store's location (%2)"_s;
+    const QString unreadable = u"Not a valid store location %1: "_s;
+    QTest::newRow("password in the user part, unreadable")
+        << u"postgresql://mervana:Tajne7@[::1/mervana"_s << QByteArray()
+        << unreadable.arg(u"postgresql://mervana:***@[::1/mervana"_s) << secret;
+    QTest::newRow("password entry, unreadable")
+        << u"postgresql://host/mervana?password=Tajne7&user"_s << QByteArray()
+        << unreadable.arg(u"postgresql://host/mervana?password=***&user"_s) << secret;
+    // libpq names the token it cannot decode, the password itself.
+    QTest::newRow("password with a bad escape")
+        << u"postgresql://mervana:Taj%zzne7@host/mervana"_s << QByteArray()
+        << unreadable.arg(u"postgresql://mervana:***@host/mervana"_s) << u"zzne7"_s;
+    QTest::newRow("password in the user part")
+        << u"postgresql://mervana:Tajne7@host/mervana"_s << QByteArray()
+        << pgpass.arg(u"postgresql://mervana:***@host/mervana"_s, u"password="_s) << secret;
+    // A short password hides nothing else of the location.
+    QTest::newRow("one-letter password") << u"postgresql://mervana:a@host/mervana"_s << QByteArray()
+                                         << pgpass.arg(u"postgresql://mervana:***@host/mervana"_s, u"password="_s)
+                                         << u":a@"_s;
+    QTest::newRow("password, percent-encoded")
+        << u"postgresql://mervana:Taj%6ene7@host/mervana"_s << QByteArray()
+        << pgpass.arg(u"postgresql://mervana:***@host/mervana"_s, u"password="_s) << secret;
+    QTest::newRow("password entry") << u"postgresql://host/mervana?user=mervana&password=Tajne7"_s << QByteArray()
+                                    << pgpass.arg(u"postgresql://host/mervana?user=mervana&password=***"_s,
+                                                  u"password="_s)
+                                    << secret;
+    QTest::newRow("password file named") << u"postgresql://host/mervana?passfile=%2Ftmp%2Fp"_s << QByteArray()
+                                         << pgpass.arg(u"postgresql://host/mervana?passfile=%2Ftmp%2Fp"_s,
+                                                       u"passfile="_s)
+                                         << secret;
+    QTest::newRow("service named") << u"postgresql://host/mervana?service=shop"_s << QByteArray()
+                                   << pgpass.arg(u"postgresql://host/mervana?service=shop"_s, u"service="_s) << secret;
+    for (const char* variable : {"PGPASSWORD", "PGPASSFILE", "PGSERVICE"})
+        QTest::addRow("%s set", variable)
+            << u"postgresql://host/mervana"_s << QByteArray(variable)
+            << pgpass.arg(u"postgresql://host/mervana"_s, QString::fromLatin1(variable) + u" in the environment"_s)
+            << secret;
+    // A schema that is not a plain name never goes into a statement (made on the test server only).
+    QTest::newRow("schema with a quote") << u"schema"_s << QByteArray()
+                                         << u"Cannot open database %1: its schema must be named in lower case "
+                                            u"letters, digits and _ only (%2)"_s
+                                         << secret;
+}
+
+void TestBadInput::storeLocations()
+{
+    QFETCH(QString, location);
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, message);
+    QFETCH(QString, secret);
+    if (location == u"schema"_s) {
+        if (!TestBackend::onServer()) QSKIP("a schema of the test server");
+        const QString schema = u"a\"b%1"_s.arg(QCoreApplication::applicationPid());
+        PGconn* conn = PQconnectdb(TestBackend::server().toUtf8().constData());
+        QString name = schema;
+        PQclear(PQexec(conn, (u"CREATE SCHEMA \""_s + name.replace(u"\""_s, u"\"\""_s) + u'"').toUtf8().constData()));
+        PQfinish(conn);
+        name = schema;
+        location = TestBackend::server() + u"&options=-csearch_path%3D"_s +
+                   QString::fromLatin1(QUrl::toPercentEncoding(u'"' + name.replace(u"\""_s, u"\"\""_s) + u'"'));
+        message = message.arg(location, schema);
+    }
+    struct Variable
+    {
+        QByteArray name;
+        ~Variable()
+        {
+            if (!name.isEmpty()) qunsetenv(name.constData());
+        }
+    } set{variable};
+    if (!variable.isEmpty()) qputenv(variable.constData(), secret.toUtf8());
+    try {
+        Store store(location);
+        QFAIL("the store opened");
+    } catch (const StoreError& e) {
+        QVERIFY2(e.text().startsWith(message), qPrintable(e.text()));
+        QVERIFY2(!e.text().contains(secret), qPrintable(e.text()));
+    }
+    QVERIFY(!Store::displayName(location).contains(secret));
+}
+
+// The engine configuration of a store on a server, with one entry wrong: the register does not start and
+// says why, before any statement names the schema.
+void TestBadInput::serverDefinitions_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message"); // what the message box holds; empty: the register starts
+    const QString notPlain = u"The schema %1 of the engine configuration (%2) is not a plain name: only letters, "
+                             u"digits and _ are allowed, at most 63 of them"_s;
+    const QStringList schemas{u"shop\"x"_s, u"shop x"_s,        u"shop,public"_s, u"x -cstatement_timeout=1"_s,
+                              u"šop"_s,     u"s"_s.repeated(64)};
+    for (const QString& schema : schemas)
+        QTest::addRow("SCHEMA=%s", qPrintable(schema.left(20)))
+            << u"SCHEMA="_s + schema << notPlain.arg(schema, EngineConfig::filePath());
+    // The entry reaches the connection: libpq itself refuses a mode it does not know.
+    QTest::newRow("SSLMODE=bogus") << u"SSLMODE=bogus"_s << u"invalid sslmode value: \"bogus\""_s;
+    QTest::newRow("SSLMODE=prefer") << u"SSLMODE=prefer"_s << QString();
+    QTest::newRow("SCHEMA in capitals") << u"SCHEMA=CAPITALS"_s << QString();
+}
+
+void TestBadInput::serverDefinitions()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    if (message.isEmpty() && !TestBackend::onServer()) QSKIP("the register starts on the test server only");
+    m_program.stop();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TestBackend::ServerParts server =
+        TestBackend::onServer()
+            ? TestBackend::serverParts()
+            : TestBackend::ServerParts{dir.filePath(u"no-server"_s), u"5432"_s, u"mervana"_s, u"mervana"_s};
+    QString schema;
+    if (TestBackend::onServer()) {
+        schema = TestBackend::freshSchema();
+        if (entry == u"SCHEMA=CAPITALS"_s) entry = u"SCHEMA="_s + schema.toUpper(); // the server folds it
+        Store::createEmpty(
+            EngineConfig::serverLocation(server.host, server.port, server.database, server.user, schema));
+    }
+    QFile::remove(EngineConfig::filePath());
+    QDir().mkpath(QFileInfo(EngineConfig::filePath()).path());
+    QFile ini(EngineConfig::filePath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QString text = u"[Mervana]\nTYPE=POSTGRESQL\nHOST=%1\nPORT=%2\nDATABASE=%3\nUSER=%4\n"_s.arg(
+        server.host, server.port, server.database, server.user);
+    if (!entry.startsWith(u"SCHEMA="_s) && !schema.isEmpty()) text += u"SCHEMA="_s + schema + u'\n';
+    // QSettings reads a value as written between quotes, so that none of its characters is taken for syntax.
+    const qsizetype equals = entry.indexOf(u'=');
+    text += entry.left(equals + 1) + u'"' + QString(entry.mid(equals + 1)).replace(u"\""_s, u"\\\""_s) + u"\"\n"_s;
+    ini.write(text.toUtf8());
+    ini.close();
+
+    Messages::takeShown();
+    std::unique_ptr<TForm1> main(StartProgram(dir.path()));
+    const QList<Messages::Shown> shown = Messages::takeShown();
+    if (message.isEmpty()) {
+        QVERIFY(main);
+        QCOMPARE(shown.size(), 0);
+    } else {
+        QVERIFY(!main);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(message), qPrintable(shown.first().text));
+    }
+    main.reset();
+    QFile::remove(EngineConfig::filePath());
+    // The other tables run on the program as it was.
+    m_main = m_program.start(Today);
+    QVERIFY(m_main);
 }
 
 QTEST_MAIN(TestBadInput)
